@@ -13,6 +13,13 @@
 // page of 24 paused elements runs any animation-frame callback over 5
 // seconds.
 //
+// Then a show of 24 hours, one key at its end (1.RW33400), beside a short
+// one (1.RW1o), each on a page of one playing element: the snapshots'
+// memory after 15 seconds, the page's CPU time (Chromium's task duration)
+// from its 10th second to its 15th; then a seek to the long show's end,
+// past what the element made while idle, and 20 seeks anywhere in it (5
+// for the earlier build), each with the page's longest task meanwhile.
+//
 // usage: node seek.mjs ELEMENT [SEEKS]
 //   ELEMENT holds firework-player.js. With FIREWORK_EARLIER_ELEMENT set to
 //   the folder of an earlier build's, the same seeks (10 unless SEEKS says
@@ -37,6 +44,8 @@ for (let step = 0, delta = 0; step < 36000; delta = 60 + (draws.next().value % 2
   show += keys[draws.next().value % 7].toUpperCase() + (delta ? delta.toString(36) : '');
 }
 const targets = Array.from({length: 50}, () => draws.next().value % 36000);
+const dayTargets = Array.from({length: 20}, () => draws.next().value % 5184000);
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function measure(browser, folder, count) {
   const {server, address} = await serveElementPages(folder, {
@@ -91,6 +100,50 @@ async function measure(browser, folder, count) {
   return {...result, snapshots: withShow - before, callbacks};
 }
 
+// The long show against the short one: memory and CPU at idle, then seeks.
+async function measureDay(browser, folder, count) {
+  const {server, address} = await serveElementPages(folder, {
+    day: '<firework-player autoplay style="width: 480px" show="1.RW33400"></firework-player>',
+    short: '<firework-player autoplay style="width: 480px" show="1.RW1o"></firework-player>',
+  });
+  const idle = async (name) => {
+    const page = await browser.newPage();
+    const client = await page.createCDPSession();
+    await client.send('Performance.enable');
+    const taskTime = async () => (await client.send('Performance.getMetrics')).metrics
+      .find((metric) => metric.name === 'TaskDuration').value;
+    await page.goto(address(`${name}.html`));
+    await pause(10000);
+    const from = await taskTime();
+    await pause(5000);
+    const cpu = (await taskTime()) - from;
+    return {page, cpu, memory: await backingStores(page)};
+  };
+  const short = await idle('short');
+  await closePage(short.page);
+  const day = await idle('day');
+  await day.page.evaluate(watchTasks);
+  const seeks = await day.page.evaluate(async (list) => {
+    const player = document.querySelector('firework-player');
+    player.pause();
+    const times = [];
+    taskWatch.start();
+    const start = performance.now();
+    await player.seek(5184000);
+    const end = {time: performance.now() - start, longest: await taskWatch.stop()};
+    taskWatch.start();
+    for (const step of list) {
+      const start = performance.now();
+      await player.seek(step);
+      times.push(performance.now() - start);
+    }
+    return {end, times, longest: await taskWatch.stop()};
+  }, dayTargets.slice(0, count));
+  await closePage(day.page);
+  server.close();
+  return {short, day, seeks};
+}
+
 const browser = await launchBrowser();
 try {
   const report = (name, figures) => {
@@ -101,8 +154,19 @@ try {
     console.log(`${name}: snapshots of the ten-minute show ${(figures.snapshots / 1e6).toFixed(2)} MB; ` +
       `24 paused elements ran ${figures.callbacks} animation-frame callbacks in 5 s`);
   };
+  const reportDay = (name, {short, day, seeks: {end, times, longest}}) => {
+    console.log(`${name}: 24-hour show against a short one, after 15 s: backing stores ` +
+      `${(day.memory / 1e6).toFixed(1)} MB against ${(short.memory / 1e6).toFixed(1)} MB; CPU from 10 s to 15 s ` +
+      `${day.cpu.toFixed(2)} s against ${short.cpu.toFixed(2)} s`);
+    console.log(`${name}: to the 24-hour show's end ${(end.time / 1000).toFixed(1)} s, the page's longest task ` +
+      `meanwhile ${end.longest.toFixed(0)} ms`);
+    console.log(`${name}: then ${times.length} seeks in it: median ${median(times).toFixed(0)} ms, worst ` +
+      `${Math.max(...times).toFixed(0)} ms; the page's longest task meanwhile ${longest.toFixed(0)} ms`);
+  };
   report('now', await measure(browser, element, Number(seeks)));
   if (earlier) report('earlier', await measure(browser, earlier, Math.min(Number(seeks), 10)));
+  reportDay('now', await measureDay(browser, element, 20));
+  if (earlier) reportDay('earlier', await measureDay(browser, earlier, 5));
 } finally {
   await browser.close();
 }

@@ -21,7 +21,8 @@
 //
 // Seeking works as a video's keyframes do: while a show runs, and ahead of
 // it while the page is idle, the element keeps snapshots of the program's
-// state (program_state.cpp) every snapshotSpacing steps. A seek restores
+// state (program_state.cpp) every so many steps, further apart in a longer
+// show so that they stay within a budget (seek_plan.js). A seek restores
 // the nearest one before the step asked for, runs the show's particle
 // arithmetic alone up to the step before it, and draws that step: the
 // frames are the same whichever way a step is reached. A long seek runs in
@@ -46,7 +47,7 @@ import {watchView, unwatchView} from './view_watch.js';
 import {soundBurst, followSound} from './sound.js';
 import {template} from './template.js';
 import {attributes, booleans, keptProperties} from './attributes.js';
-import {nearestSnapshot, seekFrom} from './seek_plan.js';
+import {snapshotSpacing, snapshotsPastShow, nearestSnapshot, firstGap, seekFrom} from './seek_plan.js';
 
 // The buffers the program's display mode asks for (RGBA, double
 // buffered, with depth).
@@ -55,13 +56,12 @@ const noWebglLine = 'The firework needs WebGL, which this browser does not offer
 const framesPerStep = {1: 1, 0.5: 2, 0.25: 4}; // by speed
 const afterLastKey = 120; // steps a looping show runs after its last key
 const {maxStep} = showFormat; // the furthest seek: 24 hours of steps
-// A snapshot of the program's state (48,000 bytes) every so many steps of
-// a show: 2.9 MB for ten minutes, and at most 599 steps of arithmetic
-// (a few milliseconds) from a snapshot to the step before any step.
-const snapshotSpacing = 600;
-// Snapshots kept past a show's last key, the latest made: ten minutes
-// more (2.9 MB), so that an element playing on for hours holds no more.
-const snapshotsPastShow = 60;
+// Milliseconds of arithmetic the idle builder spends on a show once it is
+// set, and again after each seek: some 1.2 million steps here, 5.5 hours
+// of show. Past them, snapshots come only from play and seeks, so a show
+// of 24 hours that no one seeks in costs a page no more than a short one
+// once they are spent.
+const buildTime = 5000;
 const seekSlice = 8; // milliseconds of a long seek before the page's other tasks run
 // The next task, after the page's own, without a timer's clamping.
 const nextTask = (callback) => {
@@ -87,8 +87,11 @@ class FireworkPlayer extends HTMLElement {
   #played = []; // the burst keys the program took: the show so far
   #steps = 0; // steps the program has run
   #offShow = false; // a key the show did not type has acted since the last restore
-  #snapshots = new Map(); // the show's state every snapshotSpacing steps: step => {pool, random}
+  #snapshots = new Map(); // the show's state every #spacing steps: step => {pool, random}
+  #spacing = snapshotSpacing(0);
   #pastShow = []; // the steps of those kept past the show's end, oldest first
+  #buildLeft = buildTime; // milliseconds the idle builder may still spend on this show
+  #built = null; // where the idle builder got to, between its slices: {pool, random, steps, next}
   #seekRequest = null; // the seek under way: {target, resolve, reject, begun}
   #seekSliced = false; // a seek's next slice is waiting for its task
   #drawing = false; // the seek's own step, drawn
@@ -281,6 +284,7 @@ class FireworkPlayer extends HTMLElement {
     }
     if (this.#phase === 'failed') return Promise.reject(new DOMException('The firework cannot run here.', 'NotSupportedError'));
     this.#abortSeek();
+    this.#buildLeft = buildTime; // one who seeks may seek again
     return new Promise((resolve, reject) => {
       this.#seekRequest = {target, resolve, reject, begun: false};
       this.dispatchEvent(new Event('seeking'));
@@ -347,9 +351,18 @@ class FireworkPlayer extends HTMLElement {
   // changed key still hold, so a seek to an edit late in a long show
   // costs no more than any other.
   // Keeps only the snapshots that still hold for a show that changed at
-  // step `changedAt`: those up to it, taken before its keys were typed.
+  // step `changedAt`: those up to it, taken before its keys were typed, at
+  // the show's spacing now.
   #keepSnapshotsTo(changedAt) {
-    for (const step of this.#snapshots.keys()) if (step > changedAt) this.#snapshots.delete(step);
+    if (changedAt === Infinity) return;
+    this.#spacing = snapshotSpacing(this.#show.at(-1)?.step ?? 0);
+    for (const step of this.#snapshots.keys()) {
+      if (step > changedAt || step % this.#spacing) this.#snapshots.delete(step);
+    }
+    const end = this.#showEnd();
+    this.#pastShow = [...this.#snapshots.keys()].filter((step) => step > end).sort((a, b) => a - b);
+    this.#buildLeft = buildTime;
+    this.#built = null;
   }
   #changeShow() {
     this.#keepSnapshotsTo(this.#readShow());
@@ -431,7 +444,7 @@ class FireworkPlayer extends HTMLElement {
   }
   // Where snapshots are made ahead of play: one spacing past the last key.
   #showEnd() {
-    return Math.min(maxStep, (this.#show.at(-1)?.step ?? 0) + snapshotSpacing);
+    return Math.min(maxStep, (this.#show.at(-1)?.step ?? 0) + this.#spacing);
   }
   // The show's keys due by `steps` and not typed yet, counted as typed.
   #dueKeys(steps) {
@@ -441,7 +454,7 @@ class FireworkPlayer extends HTMLElement {
   }
   // The latest snapshot at or before `step`; the one at step 0 is always kept.
   #nearest(step) {
-    return nearestSnapshot(this.#snapshots, snapshotSpacing, step);
+    return nearestSnapshot(this.#snapshots, this.#spacing, step);
   }
   // The program and the show's place as they were at the snapshot of `step`.
   #restore(step) {
@@ -461,21 +474,21 @@ class FireworkPlayer extends HTMLElement {
   }
   // Runs the show on from the program's state toward `goal` steps, the
   // particle arithmetic alone, until `deadline`; keeps a snapshot at every
-  // multiple of snapshotSpacing it passes or reaches. True once at the goal.
+  // multiple of the spacing it passes or reaches. True once at the goal.
   #runQuietly(goal, deadline) {
     const {state} = this.#program;
     let steps = this.#steps;
-    if (steps % snapshotSpacing === 0) this.#snapshot(steps);
+    if (steps % this.#spacing === 0) this.#snapshot(steps);
     while (steps < goal) {
       for (const {key} of this.#dueKeys(steps)) {
         state.type(key.charCodeAt(0));
         this.#played.push({key, step: steps});
       }
       const nextKey = this.#show[this.#next]?.step ?? Infinity;
-      const until = Math.min(goal, nextKey, steps - (steps % snapshotSpacing) + snapshotSpacing, steps + 100);
+      const until = Math.min(goal, nextKey, steps - (steps % this.#spacing) + this.#spacing, steps + 100);
       state.advance(until - steps);
       this.#steps = steps = until;
-      if (steps % snapshotSpacing === 0) this.#snapshot(steps);
+      if (steps % this.#spacing === 0) this.#snapshot(steps);
       if (performance.now() > deadline) break;
     }
     this.#program.setSteps(steps);
@@ -496,7 +509,7 @@ class FireworkPlayer extends HTMLElement {
     const goal = Math.max(0, request.target - 1);
     if (!request.begun) {
       request.begun = true;
-      const from = seekFrom(this.#snapshots, snapshotSpacing, {steps: this.#steps, target: request.target,
+      const from = seekFrom(this.#snapshots, this.#spacing, {steps: this.#steps, target: request.target,
         offShow: this.#offShow});
       if (from !== null) this.#restore(from);
     }
@@ -528,8 +541,8 @@ class FireworkPlayer extends HTMLElement {
 
   // Snapshots of the show up to one spacing past its last key, made a
   // slice at a time while the page has nothing else to do, so that a seek
-  // anywhere in it runs from one nearby. The run's own state is put back
-  // after each slice.
+  // anywhere in it runs from one nearby, within buildTime for each show.
+  // The run's own state is put back after each slice.
   #buildAhead() {
     if (this.#building) return;
     this.#building = true;
@@ -537,14 +550,22 @@ class FireworkPlayer extends HTMLElement {
       this.#building = false;
       const program = this.#program;
       const end = this.#showEnd();
-      const from = program?.setSteps && !this.#seekRequest ? this.#nearest(end) : end;
-      if (from + snapshotSpacing > end) return;
+      const gap = program?.setSteps && !this.#seekRequest && this.#buildLeft > 0 ?
+        firstGap(this.#snapshots, this.#spacing, end) : null;
+      if (gap === null) return;
       const {state} = program;
       const kept = {pool: state.pool().slice(), random: state.random(), steps: this.#steps, next: this.#next,
         played: this.#played, offShow: this.#offShow};
-      this.#restore(from);
-      this.#runQuietly(end, performance.now() + seekSlice);
+      const start = performance.now();
+      // On from the last slice, unless a snapshot since is nearer the gap.
+      const built = this.#built;
+      if (built && built.steps < gap && built.steps > this.#nearest(gap)) {
+        this.#putBack({...built, played: null, offShow: false});
+      } else this.#restore(this.#nearest(gap));
+      this.#runQuietly(end, start + seekSlice);
+      this.#built = {pool: state.pool().slice(), random: state.random(), steps: this.#steps, next: this.#next};
       this.#putBack(kept);
+      this.#buildLeft -= performance.now() - start;
       this.#buildAhead();
     });
   }
@@ -558,7 +579,7 @@ class FireworkPlayer extends HTMLElement {
         this.dispatchEvent(new Event('loop')); // before the round's first keys are heard
       }
     }
-    if (steps % snapshotSpacing === 0) this.#snapshot(steps);
+    if (steps % this.#spacing === 0) this.#snapshot(steps);
     this.#steps = steps + 1;
     if (this.#phase === 'starting') {
       this.#phase = 'running';
