@@ -45,25 +45,64 @@ try {
   check('a new show restarts the run; seeks give its pictures, unchanged before its edit and new after it',
     edited === '0,true,false', edited);
 
-  // A show set while the element is out of the page: put back and sought,
-  // it draws what it draws when the show is set while it runs.
-  const putBack = await tab.evaluate(async (other) => {
+  // Each way the run starts over or holds still, between a far seek in the
+  // long show and another show set: the element then draws at each step
+  // what a fresh element given that show draws.
+  const paths = await tab.evaluate(async (other) => {
+    const {pause, until, picture} = window.fireworkProbe;
     const player = document.querySelector('firework-player');
     const [text, parent] = [player.show, player.parentNode];
-    const at = (step) => player.seek(step).then(() => window.pictureNow().toDataURL());
-    player.show = other;
-    const running = await at(2000);
-    player.show = text;
-    await player.seek(3000);
-    player.remove();
-    await window.fireworkProbe.pause(50); // out of the page: its program stopped
-    player.show = other;
+    const pictures = async (element) => {
+      const taken = [];
+      for (const step of [1000, 2000, 2600]) {
+        await element.seek(step);
+        taken.push(picture([...element.shadowRoot.querySelectorAll('canvas')].at(-1)).toDataURL());
+      }
+      return taken.join();
+    };
+    const fresh = Object.assign(document.createElement('firework-player'), {show: other});
+    fresh.style.width = '100%';
+    parent.append(fresh);
+    const expected = await pictures(fresh);
+    fresh.remove();
+    let ended = false;
+    player.addEventListener('ended', () => (ended = true));
+    const ways = {
+      'out of the page': async () => {
+        player.remove();
+        await pause(50); // its program stopped
+        player.show = other;
+        parent.append(player);
+      },
+      'ended by ESC': async () => {
+        player.keys = true;
+        player.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));
+        await until(() => ended);
+      },
+      'a lost context': async () => {
+        const lose = window.fireworkProbe.gl.getExtension('WEBGL_lose_context'); // the context made last
+        lose.loseContext();
+        await pause(100);
+        lose.restoreContext();
+        await pause(200);
+      },
+      'a speed change': async () => (player.speed = 0.5),
+      'a move': async () => document.body.append(player),
+    };
+    const wrong = [];
+    for (const [way, act] of Object.entries(ways)) {
+      player.show = text;
+      await player.seek(3000);
+      await act();
+      player.show = other;
+      if (await pictures(player) !== expected) wrong.push(way);
+    }
     parent.append(player);
-    const back = await at(2000);
-    player.show = text;
-    return running === back;
+    Object.assign(player, {show: text, speed: 1, keys: false});
+    return wrong.join(', ');
   }, '1.WR1ja'); // r at step 1990
-  check('a show set while the element is out of the page: put back, it draws that show\'s picture', putBack);
+  check('out of the page, ended by ESC, a lost context, a speed change or a move: then given another show, the ' +
+    'element draws a fresh element\'s pictures', paths === '', `wrong after ${paths}`);
 
   // As a media element's: superseded, refused, stopped; and moved.
   const order = await tab.evaluate(async () => {

@@ -20,6 +20,15 @@
 //   running with none between shows the page's canvas again. The drawing
 //   buffer is kept between frames (preserveDrawingBuffer), so that the
 //   frame shown can be copied whenever another element comes.
+// `source`'s picture now, copied to the element's canvas `shown`: drawn on
+// its 2-D context or, where bitmaps were handed to it before (a canvas
+// keeps the first kind of context it is given), as a bitmap of it.
+function copyTo(shown, source) {
+  const context = shown.getContext('2d', {alpha: false});
+  if (context) context.drawImage(source, 0, 0);
+  else createImageBitmap(source).then((bitmap) => shown.getContext('bitmaprenderer').transferFromImageBitmap(bitmap));
+}
+
 export const surface = {
   canvas: null,
   gl: null,
@@ -117,7 +126,7 @@ export const surface = {
   // then the context's canvas leaves.
   keepShown() {
     if (!this.shownIn) return;
-    if (!this.gl.isContextLost()) this.shownIn.getContext('2d', {alpha: false}).drawImage(this.canvas, 0, 0);
+    if (!this.gl.isContextLost()) copyTo(this.shownIn, this.canvas);
     this.canvas.remove();
     this.shownIn = this.shownBy = null;
   },
@@ -134,7 +143,7 @@ export const surface = {
         this.shownIn = shown;
         this.shownBy = user;
       } else {
-        shown.getContext('2d', {alpha: false}).drawImage(this.canvas, 0, 0);
+        copyTo(shown, this.canvas);
       }
     }
     this.lastPresenter = user;
