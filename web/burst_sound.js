@@ -7,8 +7,10 @@
 // back, adds a low thump. A burst's sound depends on its key alone, so the
 // same show always sounds the same, live or rendered offline for a video.
 // <firework-player> plays it live, and the site's video (video.js) renders it
-// offline.
+// offline, a slice at a time.
 // Limits: no crackle as particles flash back.
+
+import {mixSlice} from './sound_mix.js';
 
 // Per burst key: the filter, its sweep in Hz, its sharpness, the loudness,
 // the place from left (-1) to right (1) and how long the sound rings, in s.
@@ -74,29 +76,56 @@ export function scheduleBurst(context, key, when, output = context.destination) 
 }
 
 // The sound of `keys` ([{key, step}]) over `frames` frames of 60 a second,
-// rendered offline: a key taken at step s sounds from frame s, which shows
-// step s + 1. Resolves to an AudioBuffer, 48 kHz stereo.
-// Web Audio adds up the inputs of a node in an order of its own, and floats
-// added in another order differ in their last bits; so the bursts join one
-// at a time, each into a node of its own with the sum so far, and every
-// render of a show adds them up alike. With `song` (an AudioBuffer), the
-// song plays from time 0 beside them; without `bursts`, it plays alone.
-export function renderSound(keys, frames, {song = null, bursts = true} = {}) {
-  const context = new OfflineAudioContext(2, Math.ceil(frames / 60 * 48000), 48000);
-  let sum = null;
-  if (song) {
-    const source = context.createBufferSource();
-    source.buffer = song;
-    sum = context.createGain();
-    source.connect(sum);
-    source.start(0);
-  }
+// made offline, `seconds` at a time: a key taken at step s sounds from
+// frame s, which shows step s + 1, so from sample 800 s. Yields AudioBuffers,
+// 48 kHz stereo, one after another, the last one shorter; each holds its
+// samples until the next is asked for, when it is used again. Each burst key's
+// sound is rendered once, then the bursts are added up in the show's order
+// (sound_mix.js), so every render of a show gives the same samples. With
+// `song` (an AudioBuffer), the song plays from time 0 beside them; without
+// `bursts`, it plays alone. At most a slice and the song's own copy are
+// held, whatever the length.
+export async function* soundSlices(keys, frames, {song = null, bursts = true, seconds = 5} = {}) {
+  const [rate, perStep] = [48000, 800];
+  const length = Math.ceil(frames / 60 * rate);
+  const voices = {};
+  const placed = [];
   for (const {key, step} of bursts ? keys.filter(({step}) => step < frames) : []) {
-    const joined = context.createGain();
-    sum?.connect(joined);
-    scheduleBurst(context, key, step / 60, joined);
-    sum = joined;
+    voices[key] ??= await renderVoice(key, rate);
+    placed.push({at: step * perStep, voice: voices[key]});
   }
-  sum?.connect(context.destination);
-  return context.startRendering();
+  let [first, buffer] = [0, null];
+  for (let from = 0; from < length; from += seconds * rate) {
+    const size = Math.min(seconds * rate, length - from);
+    if (buffer?.length !== size) buffer = new AudioBuffer({numberOfChannels: 2, length: size, sampleRate: rate});
+    const songSlice = song && await songPart(song, from, size, rate);
+    first = mixSlice([buffer.getChannelData(0), buffer.getChannelData(1)], from,
+      {song: songSlice && ((c) => songSlice[c]), placed, first});
+    yield buffer;
+  }
+}
+
+// One burst's sound alone, as it rings: a Float32Array a channel.
+async function renderVoice(key, rate) {
+  const context = new OfflineAudioContext(2, Math.ceil(burstVoices[key].ring * rate), rate);
+  scheduleBurst(context, key, 0);
+  const buffer = await context.startRendering();
+  return [buffer.getChannelData(0), buffer.getChannelData(1)];
+}
+
+// The song's samples from `from` for `size` samples at `rate` (fewer where
+// it ends), a Float32Array a channel: its own where it has that rate (a
+// mono song in both channels), otherwise played into a context of that
+// rate from there.
+async function songPart(song, from, size, rate) {
+  if (song.sampleRate === rate) {
+    return [0, 1].map((c) => song.getChannelData(Math.min(c, song.numberOfChannels - 1)).subarray(from, from + size));
+  }
+  const context = new OfflineAudioContext(2, size, rate);
+  const source = context.createBufferSource();
+  source.buffer = song;
+  source.connect(context.destination);
+  source.start(0, from / rate);
+  const buffer = await context.startRendering();
+  return [buffer.getChannelData(0), buffer.getChannelData(1)];
 }

@@ -8,9 +8,13 @@
 // a 30-second and of a 5-minute video at 800 x 600, each the
 // show in the page's address: written into the origin's private file
 // system as it renders, and, with FIREWORK_VIDEO_IN_MEMORY set, held in
-// memory as in a browser without one.
+// memory as in a browser without one. Then the soundtrack alone, with a
+// song of 15 minutes (48 kHz stereo, made in the page): the tab's largest
+// resident size while a 30-second and a 15-minute soundtrack are made in
+// slices and handed on, beside the 15-minute one made whole in one offline
+// context, as 1.8.0 made it.
 //
-// usage: [FIREWORK_VIDEO_IN_MEMORY=1] node video_rate.mjs SITE [rate|memory]
+// usage: [FIREWORK_VIDEO_IN_MEMORY=1] node video_rate.mjs SITE [rate|memory|sound]
 import fs from 'node:fs';
 import path from 'node:path';
 import {launchBrowser, serveFolder, openPage} from './browser.mjs';
@@ -90,7 +94,7 @@ const say = (label, result) => console.log(`${label}: ${result.frames} frames in
   `real time), ${result.name} of ${result.bytes} bytes (${(result.said / result.bytes).toFixed(2)}x that said ` +
   `first); the tab ${result.megabytes.toFixed(0)} MB at the end`);
 
-if (part !== 'memory') {
+if (!part || part === 'rate') {
   for (const scale of [1, 2]) {
     const browser = await launchBrowser({scale});
     for (const withSound of [false, true]) {
@@ -100,7 +104,7 @@ if (part !== 'memory') {
     await browser.close();
   }
 }
-if (part !== 'rate') {
+if (!part || part === 'memory') {
   const browser = await launchBrowser();
   const where = process.env.FIREWORK_VIDEO_IN_MEMORY ? 'held in memory' : 'streamed';
   // r at step 0 and a 300 steps before the end: 30 s and 5 min.
@@ -108,6 +112,48 @@ if (part !== 'rate') {
     const result = await render(browser, `#show=1.RA${(seconds * 60 - 300).toString(36)}`, 800, false);
     say(`${seconds} s at 800 x 600, ${where}`, result);
   }
+  await browser.close();
+}
+if (!part || part === 'sound') {
+  const browser = await launchBrowser();
+  const page = await openPage(browser, address, true, []);
+  await page.evaluate(async () => {
+    for (const src of ['mediabunny.js', 'video.js']) {
+      await new Promise((onload) => document.head.append(Object.assign(document.createElement('script'), {src, onload})));
+    }
+    const song = new AudioBuffer({numberOfChannels: 2, length: 15 * 60 * 48000, sampleRate: 48000});
+    for (let c = 0; c < 2; ++c) song.getChannelData(c).forEach((_, i, samples) => (samples[i] = Math.sin(i / 50) / 4));
+    window.song = song;
+  });
+  const largest = async (make) => {
+    let peak = rendererMegabytes();
+    const sampler = setInterval(() => (peak = Math.max(peak, rendererMegabytes())), 100);
+    const start = performance.now();
+    await page.evaluate(make);
+    clearInterval(sampler);
+    return {peak: Math.max(peak, rendererMegabytes()), seconds: (performance.now() - start) / 1000};
+  };
+  const keys = Array.from({length: 900}, (_, n) => ({key: 'wsadzcr'[n % 7], step: n * 60}));
+  const sliced = () => largest(async () => {
+    const sound = fireworkVideo.soundSlices(window.keys, window.frames, {song: window.song});
+    for await (const slice of sound) slice.getChannelData(0); // handed on, then let go
+  });
+  await page.evaluate((list) => (window.keys = list), keys);
+  for (const seconds of [30, 900]) {
+    await page.evaluate((frames) => (window.frames = frames), seconds * 60);
+    const {peak, seconds: took} = await sliced();
+    console.log(`soundtrack of ${seconds} s with a 15-minute song and a burst a second, in slices: made in ` +
+      `${took.toFixed(1)} s; the tab at most ${peak.toFixed(0)} MB`);
+  }
+  const whole = await largest(async () => {
+    const context = new OfflineAudioContext(2, 15 * 60 * 48000, 48000);
+    const source = context.createBufferSource();
+    source.buffer = window.song;
+    source.connect(context.destination);
+    source.start(0);
+    await context.startRendering();
+  });
+  console.log(`the song alone, made whole in one offline context: the tab at most ${whole.peak.toFixed(0)} MB`);
   await browser.close();
 }
 server.close();

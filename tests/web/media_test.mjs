@@ -102,15 +102,24 @@ try {
       const script = Object.assign(document.createElement('script'), {src});
       await new Promise((onload) => document.head.append(Object.assign(script, {onload})));
     }
-    const {renderSound} = fireworkVideo;
+    const {soundSlices} = fireworkVideo;
     const keys = [{key: 'r', step: 0}, {key: 'a', step: 20}, {key: 'c', step: 50}];
-    const digest = async (buffer) => [...new Uint8Array(await crypto.subtle.digest('SHA-256',
-      new Float32Array([...buffer.getChannelData(0), ...buffer.getChannelData(1)])))].join();
-    const [one, other] = [await renderSound(keys, 120), await renderSound(keys, 120)];
-    return {same: (await digest(one)) === (await digest(other)), seconds: one.duration,
-      loudest: Math.max(...one.getChannelData(0).map(Math.abs))};
+    // Each channel's samples over the slices, one after another.
+    const render = async (seconds) => {
+      const channels = [[], []];
+      for await (const slice of soundSlices(keys, 120, {seconds})) {
+        channels.forEach((samples, c) => samples.push(...slice.getChannelData(c)));
+      }
+      return channels;
+    };
+    const digest = async ([left, right]) => [...new Uint8Array(await crypto.subtle.digest('SHA-256',
+      new Float32Array([...left, ...right])))].join();
+    const [one, other] = [await render(5), await render(0.25)];
+    return {same: (await digest(one)) === (await digest(other)), seconds: one[0].length / 48000,
+      loudest: Math.max(...one[0].map(Math.abs))};
   });
-  check('rendered offline, the same show gives the same samples, and they are not silent',
+  check('rendered offline in slices of a quarter of a second, the show gives the samples of one slice, and they ' +
+    'are not silent',
     rendered.same && rendered.seconds === 2 && rendered.loudest > 0.05, JSON.stringify(rendered));
   await page.keyboard.press('Escape');
   check('after ESC the Sound button is disabled',

@@ -18,11 +18,11 @@
 // and made even. Format: MP4 with H.264 where the browser encodes it, else
 // WebM with VP9 or VP8; audio AAC or Opus.
 import {writeShow} from '../show_format.js';
-import {renderSound} from '../burst_sound.js';
+import {soundSlices} from '../burst_sound.js';
 import {openVideoFile} from './video_file.js';
 
 export {handOver} from './video_file.js';
-export {renderSound};
+export {soundSlices};
 
 const videoSize = (width, height) => {
   const scale = Math.min(1, 1920 / width, 1080 / height);
@@ -137,13 +137,22 @@ export async function renderVideo(player, keys, frames, {sound: withBursts, song
       output.addAudioTrack(audio);
     }
     await output.start();
-    // The muxer interleaves the tracks, so the sound goes in beside the
-    // frames rather than before them. A render that stops early leaves it
-    // to fail unheard.
-    const sound = audio && renderSound(keys, frames, {song, bursts: withBursts}).then((buffer) => audio.add(buffer));
-    sound?.catch(() => {});
+    // The sound goes in a slice at a time beside the frames, ahead of them,
+    // as the muxer interleaves the tracks: the tab holds one slice, not the
+    // whole soundtrack.
+    const sound = audio && soundSlices(keys, frames, {song, bursts: withBursts});
+    let soundTo = 0; // frames of sound handed to the encoder
+    const soundOn = async (frame) => {
+      while (sound && soundTo <= frame) {
+        const {value, done} = await sound.next();
+        if (done) return;
+        await audio.add(value);
+        soundTo += value.length / 800;
+      }
+    };
     for (let k = 0; k < frames; ++k) {
       if (cancelled()) return null; // cancelled and removed below
+      await soundOn(k);
       firework.step(); // step k + 1, drawn now ...
       // ... and taken at once
       const sample = new VideoSample(new VideoFrame(firework.canvas, {timestamp: 0}), {timestamp: k / 60,
@@ -156,7 +165,7 @@ export async function renderVideo(player, keys, frames, {sound: withBursts, song
       // otherwise hold them off for the whole render.
       await yieldToPage();
     }
-    await sound;
+    await soundOn(Infinity);
     await output.finalize();
     done = true;
     return place;
