@@ -13,7 +13,8 @@
 // everything they do has a button or a pointer gesture too. This file is
 // the page's script: the build bundles it with what it imports.
 import {showFormat, parseShow} from '../show_format.js';
-import {makeShowDocument, cueName, cuesName, firstFrom} from './show_document.js';
+import {scheduleBurst} from '../burst_sound.js';
+import {makeShowDocument, cueName, cuesName, firstFrom, passedOver} from './show_document.js';
 import {makeTimeline} from './timeline.js';
 import {clockTime} from './timeline_view.js';
 import {music, takeSong, playMusic, stopMusic, musicStep} from './music.js';
@@ -77,7 +78,16 @@ doc.subscribe((change) => {
     seekPreview(doc.playhead);
   } else if (change.playhead && (!change.following || doc.play === 'song')) {
     if (player.paused && player.currentStep + 1 === doc.playhead) player.step();
-    else if (player.currentStep !== doc.playhead) seekPreview(doc.playhead);
+    else if (player.currentStep !== doc.playhead) {
+      // Following the song more than a step a frame: what the seek passes
+      // over in the last 100 ms sounds now, on the song's clock.
+      if (change.following && player.sound && music.context) {
+        for (const {key} of passedOver(doc.cues, player.currentStep, doc.playhead)) {
+          scheduleBurst(music.context, key, music.context.currentTime);
+        }
+      }
+      seekPreview(doc.playhead);
+    }
   }
   if (change.playhead && !change.following && doc.play === 'song') playMusic(doc.playhead / showFormat.stepsPerSecond);
   if (change.playhead) byId('readout').textContent = clockReadout(doc.playhead);
@@ -348,21 +358,39 @@ function wireButtons() {
   on('zoom-out', () => timeline.zoom(0.5, timeline.xOf(doc.playhead)));
   on('fit', timeline.fit);
   on('share', () => shareAddress(location.href, note));
-  on('embed', copyEmbed);
+  on('embed', () => copyEmbed(false));
+  on('embed-pinned', () => copyEmbed(true));
   wireVideoButton(player, () => ({keys: doc.cues, song: music.buffer,
     frames: Math.max(lastStep() + videoTail, Math.ceil((music.buffer?.duration ?? 0) * 60))}), speak);
 }
 
 // "Copy embed code": this site's element and the show, to paste in a page.
-async function copyEmbed() {
-  const script = new URL('firework-player.js', location.href).href;
-  const code = `<script src="${script}"></script>\n` +
-    `<firework-player show="${doc.text()}" autoplay loop></firework-player>`;
+// Following, the script is this site's firework-player.js, whatever its
+// version; pinned, it is this version's own file, which the browser runs
+// only while its bytes are the ones its integrity names.
+async function copyEmbed(pinned) {
+  let script = `<script src="${new URL('firework-player.js', location.href).href}"></script>`;
+  let which = 'following: it loads this site\'s latest player';
+  if (pinned) {
+    const file = new URL(`firework-player-${fireworkVersion}.js`, location.href).href;
+    let integrity;
+    try {
+      const bytes = await (await fetch(file)).arrayBuffer();
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-384', bytes));
+      integrity = 'sha384-' + btoa(String.fromCharCode(...digest));
+    } catch (error) {
+      note('The pinned embed code needs this site served over http or https, to read its player\'s integrity.');
+      return;
+    }
+    script = `<script src="${file}" integrity="${integrity}" crossorigin="anonymous"></script>`;
+    which = `pinned: it loads the player of version ${fireworkVersion}, checked by its integrity`;
+  }
+  const code = `${script}\n<firework-player show="${doc.text()}" autoplay loop></firework-player>`;
   try {
     await navigator.clipboard.writeText(code);
-    note('The embed code is copied to the clipboard.');
+    note(`The embed code is copied to the clipboard, ${which}.`);
   } catch (error) {
-    note(`Copy the embed code: ${code}`, code);
+    note(`Copy the embed code, ${which}: ${code}`, code);
   }
 }
 

@@ -43,6 +43,15 @@ export function firstFrom(cues, step) {
   return low;
 }
 
+// The cues a preview catching up from step `from` to `to` passes over
+// unheard (a seek types the keys before its last step without a sound),
+// those of the last `recent` steps: at 30 frames a second each is heard
+// once, and a jump back in time does not sound the minutes it skipped.
+export function passedOver(cues, from, to, recent = 6) {
+  const [start, end] = [firstFrom(cues, Math.max(from, to - recent)), firstFrom(cues, to - 1)];
+  return cues.slice(start, Math.max(start, end));
+}
+
 // The beats' steps (fractional) from `from` to `to` of a song of `tempo`
 // beats a minute from `firstBeat` seconds on, with their numbers (0: the
 // first beat).

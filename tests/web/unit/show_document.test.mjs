@@ -3,7 +3,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import {readShow, writeShow, showLimit} from '../../../web/show_format.js';
-import {makeShowDocument} from '../../../web/site/show_document.js';
+import {makeShowDocument, passedOver} from '../../../web/site/show_document.js';
 
 // A document holding `text`, and what its subscribers were told.
 function opened(text) {
@@ -112,4 +112,16 @@ test('500 moves of 10,000 selected cues hold within 64 MB', {skip: !globalThis.g
   const grown = (used() - before) / 2 ** 20;
   assert.equal(doc.undone.length, 500);
   assert.ok(grown < 64, `${grown.toFixed(1)} MB`);
+});
+
+test('following the song at 30 frames a second, every cue is heard once; a long jump sounds its last 100 ms', () => {
+  const cues = [0, 1, 2, 5, 6, 7, 40, 41, 99, 100, 597, 598, 599].map((step) => ({key: 'w', step}));
+  const heard = [];
+  // Each frame the preview seeks two steps on: it draws (and sounds) the step before the song's.
+  for (let from = 0; from < 120; from += 2) {
+    heard.push(...passedOver(cues, from, from + 2), ...cues.filter(({step}) => step === from + 1));
+  }
+  assert.deepEqual(heard.map(({step}) => step).sort((a, b) => a - b), [0, 1, 2, 5, 6, 7, 40, 41, 99, 100]);
+  assert.deepEqual(passedOver(cues, 100, 600).map(({step}) => step), [597, 598]);
+  assert.deepEqual(passedOver(cues, 600, 0), []);
 });
