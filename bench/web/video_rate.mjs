@@ -119,7 +119,8 @@ if (!part || part === 'sound') {
   const page = await openPage(browser, address, true, []);
   await page.evaluate(async () => {
     for (const src of ['mediabunny.js', 'video.js']) {
-      await new Promise((onload) => document.head.append(Object.assign(document.createElement('script'), {src, onload})));
+      const script = Object.assign(document.createElement('script'), {src});
+      await new Promise((onload) => document.head.append(Object.assign(script, {onload})));
     }
     const song = new AudioBuffer({numberOfChannels: 2, length: 15 * 60 * 48000, sampleRate: 48000});
     for (let c = 0; c < 2; ++c) song.getChannelData(c).forEach((_, i, samples) => (samples[i] = Math.sin(i / 50) / 4));

@@ -111,15 +111,19 @@ try {
   pictures[scrub + ' undone'] = await pictureAt(page, scrub);
   const undoneShow = (await state(page)).hash;
   await type(page, 'Control+Shift+z');
-  await page.evaluate(() => {
+  // Both forms of the embed code; the pinned one goes in the page.
+  const [following, pinned] = await page.evaluate(async () => {
     navigator.clipboard.writeText = () => Promise.reject(new Error('no clipboard here'));
-    document.getElementById('embed').click();
-  });
-  const code = await page.evaluate(async () => {
     const line = document.getElementById('note');
-    await fireworkProbe.until(() => line.textContent.includes('embed code: '));
-    return line.textContent.split('embed code: ')[1];
+    const copied = async (id) => {
+      line.textContent = '';
+      document.getElementById(id).click();
+      await fireworkProbe.until(() => /(integrity|player): /.test(line.textContent));
+      return line.textContent;
+    };
+    return [await copied('embed'), await copied('embed-pinned')];
   });
+  const code = pinned.slice(pinned.indexOf('<script'));
   const size = await page.evaluate(() => ({width: fireworkProbe.canvas().width / devicePixelRatio,
     height: fireworkProbe.canvas().height / devicePixelRatio}));
   const found = await audit(page);
@@ -136,6 +140,7 @@ try {
     '<link rel="icon" href="data:,"><title>Embedded</title><style>firework-player { display: block; ' +
     `width: ${size.width}px; height: ${size.height}px }</style></head><body>${code}</body></html>`);
   const embed = await openPage(browser, `http://127.0.0.1:${embedServer.address().port}/embed.html`, false, errors);
+  await embed.waitForFunction(() => customElements.get('firework-player'), {timeout: 20000, polling: 100});
   const seekEmbed = async (show, step) => {
     await embed.evaluate(async (show) => {
       window.preview = document.querySelector('firework-player');
@@ -148,11 +153,14 @@ try {
   const off = [];
   for (const step of [61, scrub]) if (pictures[step] !== await seekEmbed(show, step)) off.push(step);
   const offUndone = pictures[scrub + ' undone'] !== await seekEmbed(undoneShow.slice(6), scrub);
-  check('the preview at a step, reached by stepping, scrubbing or undoing, equals the embed code\'s player ' +
-    'in a page of another origin sought there',
-  code.startsWith(`<script src="${new URL('firework-player.js', url)}">`) &&
+  check('the preview at a step, reached by stepping, scrubbing or undoing, equals the pinned embed code\'s player ' +
+    'in a page of another origin sought there, its integrity checked; the following code names the latest file',
+  following.includes(`following: it loads this site's latest player: <script src="${new URL('firework-player.js',
+    url)}">`) && new RegExp('pinned: it loads the player of version ([\\d.]+), checked by its integrity: ' +
+      '<script src="[^"]*/firework-player-\\1\\.js" integrity="sha384-[\\w+/=]{64}" crossorigin="anonymous">')
+      .test(pinned) &&
     code.includes(`<firework-player show="${show}" autoplay loop>`) && off.length === 0 && !offUndone,
-  `${code}; differs at ${off} ${offUndone ? 'undone' : ''}`);
+  `${following}; ${code}; differs at ${off} ${offUndone ? 'undone' : ''}`);
   await embed.close();
 
   // The main page's "Compose a show" and the editor's "Open on the main

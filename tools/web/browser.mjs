@@ -218,7 +218,9 @@ export function serveFolder(root) {
     const init = address.searchParams.get('init') ?? /(?:^|; )fireworkInit=(\d+)/.exec(request.headers.cookie)?.[1];
     const scripts = initScripts.get(init);
     if (scripts && address.searchParams.has('init')) response.setHeader('Set-Cookie', `fireworkInit=${init}; Path=/`);
-    response.writeHead(200, {'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream'});
+    // Readable from any origin, as a static host such as GitHub Pages serves.
+    response.writeHead(200, {'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+      'Access-Control-Allow-Origin': '*'});
     if (scripts && file.endsWith('.html')) response.end(withScripts(fs.readFileSync(file, 'utf8'), scripts));
     else fs.createReadStream(file).pipe(response);
   });

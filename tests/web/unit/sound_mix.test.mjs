@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import {mixSlice} from '../../../web/sound_mix.js';
 
 test('a soundtrack mixed in slices of any length has the samples of one slice', () => {
-  const tone = (length, scale) => [0, 1].map((c) => Float32Array.from({length}, (_, i) => Math.sin(i * (c + 1)) * scale));
+  const tone = (length, scale) => [0, 1].map((c) =>
+    Float32Array.from({length}, (_, i) => Math.sin(i * (c + 1)) * scale));
   const song = tone(900, 0.3); // shorter than the soundtrack
   const voices = [tone(250, 0.7), tone(40, 0.11)];
   const placed = [0, 30, 31, 400, 880, 1190].map((at, n) => ({at, voice: voices[n % 2]}));
