@@ -144,9 +144,15 @@ try {
     // Frames are held, so the waits poll by time rather than by animation frame.
     await recording.waitForFunction(() => !document.getElementById('save-video').disabled, {timeout: 10000,
       polling: 100});
+    // The press of Save video has long expired when the render ends (as it
+    // may have in any engine): the video waits for a press of Download.
+    await recording.evaluate(() => Object.defineProperty(navigator, 'userActivation', {value: {isActive: false}}));
     await recording.click('#save-video');
-    await recording.waitForFunction(() => window.download || document.getElementById('rendering').hidden,
-      {timeout: 120000, polling: 100});
+    await recording.waitForFunction(() => !document.getElementById('render-done').hidden ||
+      document.getElementById('rendering').hidden, {timeout: 120000, polling: 100});
+    const offered = await recording.$eval('#render-done', (button) => button.hidden ? '' : button.textContent);
+    await recording.click('#render-done');
+    await recording.waitForFunction(() => window.download, {timeout: 10000, polling: 100});
     const saved = await recording.evaluate(() => ({name: window.download.name, href: window.download.href,
       panel: document.getElementById('rendering').hidden, said: window.said})).then(async (saved) =>
       ({...saved, data: await fetchedInPage(recording, saved.href)})).catch(async () => {
@@ -161,6 +167,22 @@ try {
     const storedAfter = await stored(recording);
     const [, seconds, megabytes] = /^([\d.]+) s, about ([\d.]+) MB$/.exec(saved.said?.text) ?? [];
     const bytes = saved.data.length;
+    // Once more where the share sheet takes files: the video waits for a press of Share video.
+    const shared = await recording.evaluate(async () => {
+      Object.assign(navigator, {canShare: () => true, share: async ({files}) => (window.shared = files[0].name)});
+      const matches = window.matchMedia;
+      window.matchMedia = (query) => query === '(pointer: coarse)' ? {matches: true} : matches(query);
+      document.getElementById('save-video').click();
+      const done = document.getElementById('render-done');
+      await window.fireworkProbe.until(() => !done.hidden);
+      return done.textContent;
+    });
+    await recording.click('#render-done');
+    const sharedName = await recording.waitForFunction(() => window.shared, {timeout: 10000, polling: 100})
+      .then((name) => name.jsonValue());
+    check('a render that ends after its press has expired offers "Download", or "Share video" where the share sheet ' +
+      'takes files, and a press of it hands the video over', offered === 'Download' && shared === 'Share video' &&
+      /^firework-show\./.test(sharedName), `${offered} ${shared} ${sharedName}`);
     check('before the first frame renders the page says the video\'s length and size, the size within 1.5 times ' +
       'the file\'s; written into the private file system, the downloaded file stays, locked, through another ' +
       'visit', saved.said?.rendered === 0 && seconds === '6.1' && megabytes * 1e6 < 1.5 * bytes &&

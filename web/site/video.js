@@ -21,7 +21,7 @@ import {writeShow} from '../show_format.js';
 import {soundSlices} from '../burst_sound.js';
 import {openVideoFile} from './video_file.js';
 
-export {handOver} from './video_file.js';
+export {handOver, sharesFile} from './video_file.js';
 export {soundSlices};
 
 const videoSize = (width, height) => {

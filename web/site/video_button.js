@@ -27,6 +27,23 @@ export function videoLength({seconds, bytes}) {
   return `${time}, about ${megabytes < 10 ? megabytes.toFixed(1) : Math.round(megabytes)} MB`;
 }
 
+// A rendered video, offered with a button in the panel in place of its
+// progress and Cancel; resolves once it is handed over.
+async function offer(video, focused) {
+  const {sharesFile} = await loadVideo();
+  const file = await video.file();
+  const done = document.getElementById('render-done');
+  const others = ['render-progress', 'render-cancel'].map((id) => document.getElementById(id));
+  for (const part of others) part.hidden = true;
+  Object.assign(done, {hidden: false, textContent: sharesFile(file) ? 'Share video' : 'Download'});
+  if (focused) done.focus();
+  await new Promise((resolve) => (done.onclick = resolve));
+  const {handOver} = await loadVideo();
+  await handOver(video);
+  done.hidden = true;
+  for (const part of others) part.hidden = false;
+}
+
 // Wires the button up: a press renders `toRender()` ({keys, frames, and a
 // song, an AudioBuffer, or none}) as `player` (a <firework-player>) would
 // draw it, with its sound if on;
@@ -44,7 +61,8 @@ export function wireVideoButton(player, toRender, say) {
   Object.assign(panel, {id: 'rendering', hidden: true, innerHTML: '<label for="render-progress">Rendering the video ' +
     '(<span id="render-about"></span>): <span id="render-percent">0 %</span></label>' +
     '<progress id="render-progress" max="100" value="0"></progress>' +
-    '<button type="button" id="render-cancel">Cancel</button>'});
+    '<button type="button" id="render-cancel">Cancel</button>' +
+    '<button type="button" id="render-done" hidden></button>'});
   panel.setAttribute('role', 'group');
   panel.setAttribute('aria-label', 'Saving the video');
   button.parentElement.after(panel);
@@ -65,6 +83,7 @@ export function wireVideoButton(player, toRender, say) {
     percent.textContent = '0 %';
     panel.hidden = false;
     if (focused) document.getElementById('render-cancel').focus();
+    const began = performance.now();
     try {
       const {renderVideo, handOver} = await loadVideo();
       const video = !cancelled && await renderVideo(player, keys, frames, {
@@ -83,7 +102,13 @@ export function wireVideoButton(player, toRender, say) {
         },
         cancelled: () => cancelled,
       });
-      if (video) await handOver(video);
+      // The press of Save video counts for so long only: after a long
+      // render a press of "Share video" or "Download" hands the video over.
+      if (video && (navigator.userActivation ? navigator.userActivation.isActive : performance.now() - began < 4000)) {
+        await handOver(video);
+      } else if (video) {
+        await offer(video, focused);
+      }
       button.disabled = false;
     } catch (error) {
       if (error.noEncoder) unsupported(error.message);

@@ -78,15 +78,18 @@ export async function openVideoFile(extension) {
   return {streamed: false, target, file: async () => new File([target.buffer], shown, {type}), remove: async () => {}};
 }
 
-// Hands `video` ({file, remove}) over: to the share sheet on a phone that
-// takes files, else as a download, whose file is kept until the next
-// video starts.
+// Whether `file` goes to the share sheet: on a phone that takes files.
+export const sharesFile = (file) => matchMedia('(pointer: coarse)').matches && navigator.canShare?.({files: [file]});
+
+// Hands `video` ({file, remove}) over: to the share sheet where
+// sharesFile, else as a download, whose file is kept until the next video
+// starts. Both need the visitor's press of a moment ago.
 export async function handOver(video) {
   const file = await video.file().catch(async (error) => {
     await video.remove();
     throw error;
   });
-  if (matchMedia('(pointer: coarse)').matches && navigator.canShare?.({files: [file]})) {
+  if (sharesFile(file)) {
     try {
       await navigator.share({files: [file], title: document.title});
       await video.remove();
