@@ -15,8 +15,8 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {launchBrowser, serveFolder, checkList, openPage, openCanvas, readProbe, closeAll, fetchedInPage} from
-  './browser.mjs';
+import {launchBrowser, serveFolder, checkList, openPage, openCanvas, readProbe, closeAll, fetchedInPage,
+  takeVideo} from './browser.mjs';
 
 const [site] = process.argv.slice(2);
 // The video is decoded with Debian's ffmpeg; without it the test skips (77), except in CI.
@@ -148,11 +148,7 @@ try {
     // may have in any engine): the video waits for a press of Download.
     await recording.evaluate(() => Object.defineProperty(navigator, 'userActivation', {value: {isActive: false}}));
     await recording.click('#save-video');
-    await recording.waitForFunction(() => !document.getElementById('render-done').hidden ||
-      document.getElementById('rendering').hidden, {timeout: 120000, polling: 100});
-    const offered = await recording.$eval('#render-done', (button) => button.hidden ? '' : button.textContent);
-    await recording.click('#render-done');
-    await recording.waitForFunction(() => window.download, {timeout: 10000, polling: 100});
+    const offered = await takeVideo(recording, 120000);
     const saved = await recording.evaluate(() => ({name: window.download.name, href: window.download.href,
       panel: document.getElementById('rendering').hidden, said: window.said})).then(async (saved) =>
       ({...saved, data: await fetchedInPage(recording, saved.href)})).catch(async () => {

@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
-import {launchBrowser, serveFolder, checkList, closeAll, audit, fetchedInPage} from './browser.mjs';
+import {launchBrowser, serveFolder, checkList, closeAll, audit, fetchedInPage, takeVideo} from './browser.mjs';
 import {openEditor, editorState, typeKeys} from './editor_page.mjs';
 
 const [site] = process.argv.slice(2);
@@ -125,7 +125,7 @@ try {
       };
       document.getElementById('save-video').click();
     });
-    await page.waitForFunction(() => window.download, {timeout: 180000, polling: 200});
+    await takeVideo(page, 180000);
     const video = path.join(scratch, 'video');
     fs.writeFileSync(video, await fetchedInPage(page, await page.evaluate(() => window.download)));
     const seconds = Number(execFileSync('ffprobe', ['-v', 'quiet', '-show_entries', 'format=duration', '-of',

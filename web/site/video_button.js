@@ -29,8 +29,7 @@ export function videoLength({seconds, bytes}) {
 
 // A rendered video, offered with a button in the panel in place of its
 // progress and Cancel; resolves once it is handed over.
-async function offer(video, focused) {
-  const {sharesFile} = await loadVideo();
+async function offer(video, focused, {sharesFile, handOver}) {
   const file = await video.file();
   const done = document.getElementById('render-done');
   const others = ['render-progress', 'render-cancel'].map((id) => document.getElementById(id));
@@ -38,7 +37,6 @@ async function offer(video, focused) {
   Object.assign(done, {hidden: false, textContent: sharesFile(file) ? 'Share video' : 'Download'});
   if (focused) done.focus();
   await new Promise((resolve) => (done.onclick = resolve));
-  const {handOver} = await loadVideo();
   await handOver(video);
   done.hidden = true;
   for (const part of others) part.hidden = false;
@@ -85,7 +83,8 @@ export function wireVideoButton(player, toRender, say) {
     if (focused) document.getElementById('render-cancel').focus();
     const began = performance.now();
     try {
-      const {renderVideo, handOver} = await loadVideo();
+      const loaded = await loadVideo();
+      const {renderVideo, handOver} = loaded;
       const video = !cancelled && await renderVideo(player, keys, frames, {
         sound: player.sound,
         song,
@@ -107,7 +106,7 @@ export function wireVideoButton(player, toRender, say) {
       if (video && (navigator.userActivation ? navigator.userActivation.isActive : performance.now() - began < 4000)) {
         await handOver(video);
       } else if (video) {
-        await offer(video, focused);
+        await offer(video, focused, loaded);
       }
       button.disabled = false;
     } catch (error) {
