@@ -90,49 +90,57 @@ export function makeTimeline(parts, doc, peaks, intents) {
     nameCues();
   }
 
-  // The cues in view, one mark a pixel column a lane (selected and not
-  // apart); those being dragged faint, and again where they would go.
+  // The cues in view, selected and not, and those being dragged faint and
+  // again where they would go. Marks that touch or overlap in a lane are
+  // one rectangle, so a frame draws no more of them than there is room for
+  // (some 20,000 for 10,000 cues all selected, at Fit and dragged, before).
   function paintCues(context, width) {
     const {cues, selected} = doc;
     const keys = showFormat.burstKeys;
     const mark = Math.max(3, Math.min(10, view.perStep - 1));
     const drag = timeline.drag;
-    const columns = [new Array(lanes).fill(-Infinity), new Array(lanes).fill(-Infinity)];
+    const runs = new Map(); // lane * 2 + chosen => [left, right, lane, chosen, alpha]
+    const add = (x, lane, chosen, alpha) => {
+      const run = runs.get(lane * 2 + chosen);
+      if (run && x - mark / 2 <= run[1] + 1) run[1] = x + mark / 2;
+      else {
+        if (run) paintRun(context, ...run);
+        runs.set(lane * 2 + chosen, [x - mark / 2, x + mark / 2, lane, chosen, alpha]);
+      }
+    };
+    const flush = () => {
+      for (const run of runs.values()) paintRun(context, ...run);
+      runs.clear();
+    };
     for (let i = firstFrom(cues, stepAt(view, -mark)); i < cues.length; ++i) {
       const cue = cues[i];
       const x = xOf(view, cue.step);
       if (x - mark > width) break;
       const chosen = selected.has(cue.id);
-      const lane = keys.indexOf(cue.key);
-      const column = Math.round(x);
-      if (column === columns[+chosen][lane]) continue;
-      columns[+chosen][lane] = column;
-      paintCue(context, x, lane, chosen, drag && chosen ? 0.35 : 1, mark);
+      add(x, keys.indexOf(cue.key), +chosen, drag && chosen ? 0.35 : 1);
     }
+    flush();
     if (!drag) return;
-    const moved = [new Array(lanes).fill(-Infinity)];
-    const from = firstFrom(cues, stepAt(view, -mark) - drag.steps);
-    for (let i = from; i < cues.length; ++i) {
+    for (let i = firstFrom(cues, stepAt(view, -mark) - drag.steps); i < cues.length; ++i) {
       const cue = cues[i];
       if (!selected.has(cue.id)) continue;
       const x = xOf(view, Math.max(0, cue.step + drag.steps));
       if (x - mark > width) break;
-      const lane = keys.indexOf(cue.key) + drag.lanes;
-      if (Math.round(x) === moved[0][lane]) continue;
-      moved[0][lane] = Math.round(x);
-      paintCue(context, x, lane, true, 1, mark);
+      add(x, keys.indexOf(cue.key) + drag.lanes, 1, 1);
     }
+    flush();
   }
 
-  function paintCue(context, x, lane, chosen, alpha, mark) {
+  // One mark, or a run of marks, from `left` to `right` in `lane`.
+  function paintRun(context, left, right, lane, chosen, alpha) {
     const top = laneTop(view, lane) + 4;
     context.globalAlpha = alpha;
     context.fillStyle = colours[lane];
-    context.fillRect(x - mark / 2, top, mark, view.lane - 8);
+    context.fillRect(left, top, right - left, view.lane - 8);
     if (chosen) {
       context.strokeStyle = '#fff';
       context.lineWidth = 2;
-      context.strokeRect(x - mark / 2 - 2, top - 2, mark + 4, view.lane - 4);
+      context.strokeRect(left - 2, top - 2, right - left + 4, view.lane - 4);
     }
     context.globalAlpha = 1;
   }
