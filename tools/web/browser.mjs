@@ -405,10 +405,15 @@ export function frameProbe(holdFrames) {
     };
   }
   // For the tests' scripts in the page: a pause, a wait until `condition()`
-  // holds (polled by time, as frames may be held), a promise's outcome.
+  // holds (polled by time, as frames may be held; it fails, naming the
+  // condition, after `limit` ms), a promise's outcome.
   probe.pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  probe.until = async (condition) => {
-    while (!condition()) await probe.pause(50);
+  probe.until = async (condition, limit = 60000) => {
+    const end = performance.now() + limit;
+    while (!condition()) {
+      if (performance.now() > end) throw new Error(`waited ${limit / 1000} s for ${condition}`);
+      await probe.pause(50);
+    }
   };
   probe.settle = (promise) => promise.then(() => 'resolved', (error) => error.name);
   const request = window.requestAnimationFrame.bind(window);
@@ -533,6 +538,19 @@ export const pictureHash = (data) => crypto.createHash('sha256').update(data).di
 
 // The steps of `one`'s pictures at which `other`'s differ (or are missing).
 export const differing = (one, other) => Object.keys(one).filter((step) => one[step] !== other[step]);
+
+// A video saved in `page`, whose downloads set window.download, once its
+// render ends (within `limit` ms): handed over at once, or after a press
+// of the button it waits behind once the press that started it has
+// expired. Resolves to what that button said ('' where there was none).
+export async function takeVideo(page, limit) {
+  await page.waitForFunction(() => window.download || !document.getElementById('render-done').hidden,
+    {timeout: limit, polling: 100});
+  const offered = await page.$eval('#render-done', (button) => button.hidden ? '' : button.textContent);
+  if (offered) await page.click('#render-done');
+  await page.waitForFunction(() => window.download, {timeout: 10000, polling: 100});
+  return offered;
+}
 
 // The bytes at `address` (a blob: or the page's own), fetched in `page`:
 // a Buffer.

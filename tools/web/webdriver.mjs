@@ -60,8 +60,13 @@ const asyncScript = (fn, args) => `const done = arguments[arguments.length - 1];
 
 export async function startWebDriver(driverUrl, capabilities) {
   const call = async (method, route, body) => {
+    // A driver or browser that stops answering fails the test with a reason, within CTest's time.
     const response = await fetch(driverUrl + route, {method, headers: {'Content-Type': 'application/json'},
-      body: body === undefined ? undefined : JSON.stringify(body)});
+      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(120000)})
+      .catch((error) => {
+        throw new Error(`WebDriver ${method} ${route}: no answer (${error.name === 'TimeoutError' ? 'in 120 s' :
+          error.message})`);
+      });
     const reply = await response.json();
     if (reply.value && reply.value.error) {
       throw new Error(`WebDriver ${method} ${route}: ${reply.value.error}: ${reply.value.message}`);
