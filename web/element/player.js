@@ -4,7 +4,8 @@
 // close.js, which closes it. Beside it, a file a concern: surface.js, the
 // page's one WebGL context; view_watch.js, whether an element is in view;
 // sound.js, the bursts' sound; template.js, the shadow root; attributes.js,
-// the attributes, declared once; seek_plan.js, where a seek starts.
+// the attributes, declared once; snapshots.js, the snapshots a seek starts
+// from, and seek_plan.js, where it starts.
 //
 // Each element runs its own instance of the program, with its own memory
 // and steps, in a canvas of its shadow root. All of them draw in one WebGL
@@ -22,7 +23,7 @@
 // Seeking works as a video's keyframes do: while a show runs, and ahead of
 // it while the page is idle, the element keeps snapshots of the program's
 // state (program_state.cpp) every so many steps, further apart in a longer
-// show so that they stay within a budget (seek_plan.js). A seek restores
+// show so that they stay within a budget (snapshots.js). A seek restores
 // the nearest one before the step asked for, runs the show's particle
 // arithmetic alone up to the step before it, and draws that step: the
 // frames are the same whichever way a step is reached. A long seek runs in
@@ -47,7 +48,7 @@ import {watchView, unwatchView} from './view_watch.js';
 import {soundBurst, followSound} from './sound.js';
 import {template} from './template.js';
 import {attributes, booleans, keptProperties} from './attributes.js';
-import {snapshotSpacing, snapshotsPastShow, nearestSnapshot, firstGap, seekFrom} from './seek_plan.js';
+import {makeSnapshots} from './snapshots.js';
 
 // The buffers the program's display mode asks for (RGBA, double
 // buffered, with depth).
@@ -87,9 +88,7 @@ class FireworkPlayer extends HTMLElement {
   #played = []; // the burst keys the program took: the show so far
   #steps = 0; // steps the program has run
   #offShow = false; // a key the show did not type has acted since the last restore
-  #snapshots = new Map(); // the show's state every #spacing steps: step => {pool, random}
-  #spacing = snapshotSpacing(0);
-  #pastShow = []; // the steps of those kept past the show's end, oldest first
+  #snapshots = makeSnapshots(); // the show's state every so many steps
   #buildLeft = buildTime; // milliseconds the idle builder may still spend on this show
   #built = null; // where the idle builder got to, between its slices: {pool, random, steps, next}
   #seekRequest = null; // the seek under way: {target, resolve, reject, begun}
@@ -355,12 +354,7 @@ class FireworkPlayer extends HTMLElement {
   // the show's spacing now.
   #keepSnapshotsTo(changedAt) {
     if (changedAt === Infinity) return;
-    this.#spacing = snapshotSpacing(this.#show.at(-1)?.step ?? 0);
-    for (const step of this.#snapshots.keys()) {
-      if (step > changedAt || step % this.#spacing) this.#snapshots.delete(step);
-    }
-    const end = this.#showEnd();
-    this.#pastShow = [...this.#snapshots.keys()].filter((step) => step > end).sort((a, b) => a - b);
+    this.#snapshots.keepTo(changedAt, this.#show.at(-1)?.step ?? 0);
     this.#buildLeft = buildTime;
     this.#built = null;
   }
@@ -435,26 +429,15 @@ class FireworkPlayer extends HTMLElement {
   // The program's state now, kept in the show's snapshots unless a key
   // the show did not type has acted.
   #snapshot(step) {
-    if (this.#offShow || this.#snapshots.has(step)) return;
+    if (this.#offShow) return;
     const {state} = this.#program;
-    this.#snapshots.set(step, {pool: state.pool().slice(), random: state.random()});
-    if (step <= this.#showEnd()) return;
-    this.#pastShow.push(step);
-    if (this.#pastShow.length > snapshotsPastShow) this.#snapshots.delete(this.#pastShow.shift());
-  }
-  // Where snapshots are made ahead of play: one spacing past the last key.
-  #showEnd() {
-    return Math.min(maxStep, (this.#show.at(-1)?.step ?? 0) + this.#spacing);
+    this.#snapshots.add(step, () => ({pool: state.pool().slice(), random: state.random()}));
   }
   // The show's keys due by `steps` and not typed yet, counted as typed.
   #dueKeys(steps) {
     const from = this.#next;
     while (this.#next < this.#show.length && this.#show[this.#next].step <= steps) ++this.#next;
     return this.#show.slice(from, this.#next);
-  }
-  // The latest snapshot at or before `step`; the one at step 0 is always kept.
-  #nearest(step) {
-    return nearestSnapshot(this.#snapshots, this.#spacing, step);
   }
   // The program and the show's place as they were at the snapshot of `step`.
   #restore(step) {
@@ -478,17 +461,17 @@ class FireworkPlayer extends HTMLElement {
   #runQuietly(goal, deadline) {
     const {state} = this.#program;
     let steps = this.#steps;
-    if (steps % this.#spacing === 0) this.#snapshot(steps);
+    if (this.#snapshots.due(steps)) this.#snapshot(steps);
     while (steps < goal) {
       for (const {key} of this.#dueKeys(steps)) {
         state.type(key.charCodeAt(0));
         this.#played.push({key, step: steps});
       }
       const nextKey = this.#show[this.#next]?.step ?? Infinity;
-      const until = Math.min(goal, nextKey, steps - (steps % this.#spacing) + this.#spacing, steps + 100);
+      const until = Math.min(goal, nextKey, this.#snapshots.next(steps), steps + 100);
       state.advance(until - steps);
       this.#steps = steps = until;
-      if (steps % this.#spacing === 0) this.#snapshot(steps);
+      if (this.#snapshots.due(steps)) this.#snapshot(steps);
       if (performance.now() > deadline) break;
     }
     this.#program.setSteps(steps);
@@ -509,7 +492,7 @@ class FireworkPlayer extends HTMLElement {
     const goal = Math.max(0, request.target - 1);
     if (!request.begun) {
       request.begun = true;
-      const from = seekFrom(this.#snapshots, this.#spacing, {steps: this.#steps, target: request.target,
+      const from = this.#snapshots.seekFrom({steps: this.#steps, target: request.target,
         offShow: this.#offShow});
       if (from !== null) this.#restore(from);
     }
@@ -549,9 +532,7 @@ class FireworkPlayer extends HTMLElement {
     idleTask(() => {
       this.#building = false;
       const program = this.#program;
-      const end = this.#showEnd();
-      const gap = program?.setSteps && !this.#seekRequest && this.#buildLeft > 0 ?
-        firstGap(this.#snapshots, this.#spacing, end) : null;
+      const gap = program?.setSteps && !this.#seekRequest && this.#buildLeft > 0 ? this.#snapshots.firstGap() : null;
       if (gap === null) return;
       const {state} = program;
       const kept = {pool: state.pool().slice(), random: state.random(), steps: this.#steps, next: this.#next,
@@ -559,10 +540,10 @@ class FireworkPlayer extends HTMLElement {
       const start = performance.now();
       // On from the last slice, unless a snapshot since is nearer the gap.
       const built = this.#built;
-      if (built && built.steps < gap && built.steps > this.#nearest(gap)) {
+      if (built && built.steps < gap && built.steps > this.#snapshots.nearest(gap)) {
         this.#putBack({...built, played: null, offShow: false});
-      } else this.#restore(this.#nearest(gap));
-      this.#runQuietly(end, start + seekSlice);
+      } else this.#restore(this.#snapshots.nearest(gap));
+      this.#runQuietly(this.#snapshots.end(), start + seekSlice);
       this.#built = {pool: state.pool().slice(), random: state.random(), steps: this.#steps, next: this.#next};
       this.#putBack(kept);
       this.#buildLeft -= performance.now() - start;
@@ -579,7 +560,7 @@ class FireworkPlayer extends HTMLElement {
         this.dispatchEvent(new Event('loop')); // before the round's first keys are heard
       }
     }
-    if (steps % this.#spacing === 0) this.#snapshot(steps);
+    if (this.#snapshots.due(steps)) this.#snapshot(steps);
     this.#steps = steps + 1;
     if (this.#phase === 'starting') {
       this.#phase = 'running';
